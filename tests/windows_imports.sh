@@ -2,8 +2,8 @@
 # Fails unless the executable runs on the oldest Windows that
 # windows_functions.txt names for its architecture, as the README says:
 # every DLL it imports is one that Windows has, every function it imports
-# has its row there and is no newer (only one looked up at run time may
-# be), and its header asks for no newer Windows. Also fails unless it
+# has its row there and is no newer (a newer one may only be looked up at
+# run time, never imported), and its header asks for no newer Windows. Also fails unless it
 # writes a console in UTF-16 (WriteConsoleW), never changes the console's
 # code page, which would stay changed for the user after the tool exits, and
 # reads and writes with the system's own calls, not a C runtime stream.
@@ -37,8 +37,8 @@ while read -r dll function; do
     if [ -z "${version:-}" ]; then
         echo "imports $dll $function, which $(basename "$table") lacks: add its row, with the oldest Windows Microsoft documents it for"
         bad=1
-    elif [ -z "$looked_up" ] && newer "$version" "$minimum"; then
-        echo "imports $function, documented from Windows NT $version on: newer than $oldest ($minimum)"
+    elif newer "$version" "$minimum"; then
+        echo "imports $function, documented from Windows NT $version on: newer than $oldest ($minimum)${looked_up:+; it may only be looked up}"
         bad=1
     fi
 done <<< "$imported"
