@@ -15,7 +15,7 @@ tracked() { git ls-files -- "$@"; }
 scripts() {
     local f
     while IFS= read -r f; do
-        [ -f "$f" ] && head -n 1 -- "$f" | grep -qE "^#!.*[/ ]($1)( |$)" && printf '%s\n' "$f"
+        [ -f "$f" ] && grep -qE "^#!.*[/ ]($1)( |$)" < <(head -n 1 -- "$f") && printf '%s\n' "$f"
     done < <(git ls-files)
 }
 # lint NAME COMMAND...: runs one check, noting it where it finds anything.
@@ -31,6 +31,21 @@ lint clang-format clang-format --dry-run --Werror -- "${sources[@]}"
 
 mapfile -t shell < <(scripts 'sh|bash|dash')
 lint shellcheck shellcheck -x -- "${shell[@]}"
+
+# Under pipefail a pipe fails where any of its commands does, and grep -q
+# quits at its first match, so the command writing to it can die of SIGPIPE
+# and fail the pipe by chance: such a script reads the listing whole first
+# (grep -q X < <(cmd), a variable, a file). A pipe may end its line.
+grep_q_ends_no_pipe() {
+    awk 'FNR == 1 { joined = "" }
+        /^[[:space:]]*#/ { next }
+        { line = joined $0; joined = line ~ /(^|[^|])[|][[:space:]]*\\?$/ ? "| " : "" }
+        line ~ /(^|[^|])[|][[:space:]]*grep[[:space:]]+(-[[:alnum:]]+[[:space:]]+)*(-[[:alnum:]]*q|--quiet)/ {
+            print FILENAME ":" FNR ": " $0; found = 1 }
+        END { exit found }' /dev/null "$@"
+}
+mapfile -t pipefail < <(grep -l pipefail -- "${shell[@]}")
+lint "grep -q closing a pipe under pipefail" grep_q_ends_no_pipe "${pipefail[@]}"
 
 mapfile -t python < <({ tracked '*.py'; scripts 'python3?'; } | sort -u)
 lint pyflakes pyflakes3 "${python[@]}"

@@ -64,7 +64,7 @@ for target in "${targets[@]}"; do
     IFS=: read -r _ arch _ _ <<< "$target"
     deb=$dist/pngprobe_${version}_$arch.deb
     has "$deb" usr/bin/pngprobe "${docs[@]}"
-    dpkg-deb -c "$deb" | grep -q include/ && fail "$deb holds development files"
+    grep -q include/ < <(dpkg-deb -c "$deb") && fail "$deb holds development files"
     [ "$(dpkg-deb -f "$deb" Package Version Architecture Section)" = \
       "Package: pngprobe
 Version: $version
@@ -123,8 +123,8 @@ zip=$dist/pngprobe-$version-windows-x86.zip
 [ "$(cmake -E tar tf "$zip" | sort | tr '\n' ' ')" = "LICENSE README.md examples/sample.png pngprobe.exe " ] \
     || fail "ZIP holds: $(cmake -E tar tf "$zip")"
 (cd "$unpacked/zip" && cmake -E tar xf "$zip")
-file "$unpacked/zip/pngprobe.exe" | grep -q 'PE32 executable (console) Intel 80386' \
-    || fail "$(file "$unpacked/zip/pngprobe.exe")"
+kind=$(file "$unpacked/zip/pngprobe.exe")
+[[ $kind == *'PE32 executable (console) Intel 80386'* ]] || fail "$kind"
 export WINEPREFIX=$PWD/$unpacked/wineprefix WINEARCH=win32
 rc=0
 timeout 300 cmake/wine32.sh wineboot --init < /dev/null > "$unpacked/wineboot.log" 2>&1 || rc=$?
@@ -136,10 +136,10 @@ echo "ZIP: pngprobe.exe: $(tail -n 1 "$unpacked/zip.e2e") under 32-bit Wine, $(c
 echo "== install and use"
 apt-get install -y -q "$dist/pngprobe_${version}_amd64.deb" "$dist/pngprobe-dev_${version}_amd64.deb" > /dev/null
 [ "$(command -v pngprobe)" = /usr/bin/pngprobe ] || fail "pngprobe is not on PATH"
-pngprobe /usr/share/doc/pngprobe/examples/sample.png | grep -qx 'bit_depth: 8, color_type: 2' ||
+grep -qx 'bit_depth: 8, color_type: 2' < <(pngprobe /usr/share/doc/pngprobe/examples/sample.png) ||
     fail "installed pngprobe on the installed sample"
 [ "$(man -w pngprobe)" = /usr/share/man/man1/pngprobe.1.gz ] || fail "man -w: $(man -w pngprobe)"
-man pngprobe 2> /dev/null | grep -q 'report the width, height' || fail "man pngprobe"
+grep -q 'report the width, height' < <(man pngprobe 2> /dev/null) || fail "man pngprobe"
 grep -q "pngprobe $version" < <(man pngprobe 2> /dev/null) || fail "manual page version"
 bash tests/consumer/check.sh /usr "$version"
 apt-get remove -y -q pngprobe pngprobe-dev > /dev/null
