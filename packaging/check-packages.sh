@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks a release that packaging/release.sh made, as a user, a packager and
 # a security team would: checksums and SHA256SUMS; lintian; what each
-# package holds; every executable through the end-to-end suite (Linux ones
-# static-pie musl); the .debs installed, used and removed. Builds nothing;
-# needs root for the install.
+# package holds; every executable through the end-to-end suite, no case
+# skipped (Linux ones static-pie musl); the .debs installed, used and
+# removed. Builds nothing; needs root for the install.
 #
 #   packaging/check-packages.sh DIST     (the folder release.sh wrote)
 set -euo pipefail
@@ -15,6 +15,11 @@ dist=$(cd "$1" && pwd)
 cd "$(dirname "$0")/.."
 version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
 fail() { echo "FAIL: $*"; exit 1; }
+# every_case_ran WHAT LOG: the suite whose output LOG holds skipped no case;
+# here every case must run, so a skip fails as a failure does.
+every_case_ran() {
+    [[ $(tail -n 1 "$2") == *", 0 skipped" ]] || { grep '^SKIPPED: ' "$2"; fail "$1: end-to-end suite: a case skipped"; }
+}
 
 echo "== artifacts"
 (cd "$dist" && sha256sum -c SHA256SUMS)
@@ -113,6 +118,7 @@ for target in "${targets[@]}"; do
     [ -z "$qemu" ] && runner=(--no-argv-runner="$unpacked/run_without_argv")
     # shellcheck disable=SC2086  # no emulator is no word
     bash tests/e2e.sh --syscalls=floor "${runner[@]}" "$exe" posix $qemu > "$unpacked/$arch.e2e" || { cat "$unpacked/$arch.e2e"; fail "$arch: end-to-end suite"; }
+    every_case_ran "$arch" "$unpacked/$arch.e2e"
     echo "$arch (static-pie musl, $size bytes): $(tail -n 1 "$unpacked/$arch.e2e")${qemu:+ under $qemu}"
 done
 
@@ -131,6 +137,7 @@ timeout 300 cmake/wine32.sh wineboot --init < /dev/null > "$unpacked/wineboot.lo
 [ "$rc" -ne 0 ] || bash tests/e2e.sh "$unpacked/zip/pngprobe.exe" windows "$PWD/cmake/wine32.sh" > "$unpacked/zip.e2e" || rc=$?
 cmake/wine32.sh --kill-server 2> /dev/null || true
 [ "$rc" -eq 0 ] || { cat "$unpacked/wineboot.log" "$unpacked/zip.e2e"; fail "ZIP: pngprobe.exe, end-to-end suite (status $rc)"; }
+every_case_ran "ZIP: pngprobe.exe" "$unpacked/zip.e2e"
 echo "ZIP: pngprobe.exe: $(tail -n 1 "$unpacked/zip.e2e") under 32-bit Wine, $(cmake/wine32.sh --how)"
 
 echo "== install and use"
