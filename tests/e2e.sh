@@ -98,7 +98,7 @@ if [ ${#emulator[@]} -eq 0 ] && [ "$platform" != windows ]; then
             bash -c 'PATH=/nonexistent exec -a "$0" "$1"' "$name" "$tool" > "$work/out" 2> "$work/err"
         rc=$?
         writes=$(grep -c '^write(1,' "$work/trace" 2> /dev/null)
-        [ ${#trace[@]} -eq 0 ] || [ "$writes" = 1 ] || echo "written in ${writes:-no} writes" >> "$work/err"
+        [ ${#trace[@]} -eq 0 ] || [ "$writes" = 1 ] || echo "written in ${writes:-no} writes" > "$work/findings"
         rm -f "$work/trace"
         report "usage when started by the unfindable name ${name:0:40}" $rc 1 "$want"
     done
@@ -255,8 +255,8 @@ if [ ${#emulator[@]} -gt 0 ] && [[ $(basename "${emulator[0]}") == qemu-* ]] &&
         > "$work/out" 2> "$work/strace"
     rc=$?
     opens=$(grep -F "\"$work/minimal.png\"" "$work/strace")
-    [[ $opens == *O_LARGEFILE* ]] && : > "$work/err" ||
-        echo "opened without O_LARGEFILE: ${opens:-no open of the file seen}" > "$work/err"
+    : > "$work/err"  # standard error held qemu's trace
+    [[ $opens == *O_LARGEFILE* ]] || echo "opened without O_LARGEFILE: ${opens:-no open of the file seen}" > "$work/findings"
     report "open with large-file support (qemu -strace)" "$rc" 0 $'33\n'"$found_640x480"
 fi
 
@@ -333,7 +333,7 @@ pages_case() {
     [ -n "$writer" ] && { kill "$writer" 2> /dev/null; wait "$writer"; }
     asked=$(awk -F', ' -v page="$page" '/^madvise\(.*(MADV_POPULATE_WRITE|0x17)/ { n += $2 / page } END { print n + 0 }' "$work/trace")
     if [ "$asked" -lt "$least" ] || [ "$asked" -gt $((least + (least > 0))) ]; then
-        echo "asked for $asked pages of $page bytes before reading $size bytes" >> "$work/err"
+        echo "asked for $asked pages of $page bytes before reading $size bytes" >> "$work/findings"
     fi
     if [ "$syscalls" = floor ]; then
         # The calls from the input's open on, by name, in order.
@@ -342,7 +342,7 @@ pages_case() {
         local reads='{1}'
         [ -f "$file" ] || reads=+  # a pipe gives what its writer has written
         if ! [[ " $calls" =~ ^\ open(at)?\ (fstat|fstat64|newfstatat|fstatat64|statx)\ (madvise\ )?(read\ )${reads}close\ write\ exit_group\ $ ]]; then
-            echo "system calls after start-up: ${calls:-no open of the file seen}" >> "$work/err"
+            echo "system calls after start-up: ${calls:-no open of the file seen}" >> "$work/findings"
         fi
     fi
     report "$name" "$rc" 0 "$text"

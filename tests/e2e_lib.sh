@@ -69,15 +69,19 @@ check() {
     report "$name" $? "$status" "$text"
 }
 
-# report NAME RC STATUS TEXT: compares what the last run left in out and err.
+# report NAME RC STATUS TEXT: compares what the last run left in out and err,
+# and takes what the case found in a trace of the run (findings, a line each).
 # A failure names the case and the line of the suite that runs it with what
 # it expects, then only what differs: the status, the output (a diff, each line
-# shown with its end: \r for CR, $ for LF) or what went to standard error.
+# shown with its end: \r for CR, $ for LF), what went to standard error, or
+# what the trace showed.
 report() {
     local name=$1 rc=$2 status=$3 text=$4 n=${#FUNCNAME[@]}
     expected "$text" > "$work/want"
-    if [ "$rc" -eq "$status" ] && cmp -s "$work/out" "$work/want" && [ ! -s "$work/err" ]; then
+    touch "$work/findings"
+    if [ "$rc" -eq "$status" ] && cmp -s "$work/out" "$work/want" && [ ! -s "$work/err" ] && [ ! -s "$work/findings" ]; then
         passed=$((passed + 1))
+        rm "$work/findings"
         return
     fi
     failed=$((failed + 1))
@@ -90,6 +94,8 @@ report() {
             tail -n +3 | sed 's/^/    /'
     fi
     [ -s "$work/err" ] && { echo "  standard error:"; sed 's/^/    /' "$work/err"; }
+    [ -s "$work/findings" ] && { echo "  found in the trace:"; sed 's/^/    /' "$work/findings"; }
+    rm "$work/findings"
     return 0
 }
 

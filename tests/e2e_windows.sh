@@ -59,14 +59,15 @@ thread=$(grep -m 1 -F 'Call KERNEL32.CreateFileW(' "$work/relay" | grep -F 'L"mi
 calls=$(grep -E "^${thread:-none}:Call KERNEL32\.(CreateFileW|ReadFile|WriteFile|WriteConsoleW)\(" "$work/relay" |
     sed -E -e 's/^[^:]*:Call KERNEL32\.CreateFileW\([0-9a-f]* (L"[^"]*"),([0-9a-f]*),([0-9a-f]*).*/CreateFileW \1 \2 \3/' \
         -e 's/^[^:]*:Call KERNEL32\.([A-Za-z]*)\(.*/\1/' | tr '\n' ';')
-: > "$work/err"
+: > "$work/err"  # standard error held the trace
 [ "$calls" = 'CreateFileW L"minimal.png" 80000000 00000007;ReadFile;WriteFile;' ] ||
-    echo "calls from the tool: ${calls:-none seen}" > "$work/err"
-# Each function it looks up has its row in windows_functions.txt, marked so.
-while IFS= read -r name; do
-    grep -qE "^[^ ]+ $name [0-9.]+ looked-up$" "$(dirname "$0")/windows_functions.txt" ||
-        echo "looks up $name, which windows_functions.txt does not list as looked up" >> "$work/err"
-done < <(sed -n "s/^${thread:-none}:Call KERNEL32\.GetProcAddress([0-9a-f]*,[0-9a-f]* \"\([^\"]*\)\").*/\1/p" "$work/relay")
+    echo "calls from the tool: ${calls:-none seen}" > "$work/findings"
+# It looks up exactly the functions that windows_functions.txt marks so:
+# the WoW64 pair, which every build looks up before its open.
+looked_up=$(sed -n "s/^${thread:-none}:Call KERNEL32\.GetProcAddress([0-9a-f]*,[0-9a-f]* \"\([^\"]*\)\").*/\1/p" "$work/relay" | sort -u)
+listed=$(awk '$4 == "looked-up" { print $2 }' "$(dirname "$0")/windows_functions.txt" | sort -u)
+[ "$looked_up" = "$listed" ] ||
+    echo "looks up: ${looked_up//$'\n'/ }; windows_functions.txt marks as looked up: ${listed//$'\n'/ }" >> "$work/findings"
 report "one open sharing everything, one read, one write, listed look-ups" "$rc" 0 $'33\n'"$found_640x480"
 
 # Long paths. A full path of MAX_PATH (260) characters or more opens on every
@@ -83,7 +84,7 @@ reaches() {
     local name=$1 want=$2 status=$3 text=$4 case_name=$5 rc
     WINEDEBUG=trace+file run "$tool" "$name" > "$work/out" 2> "$work/trace"
     rc=$?
-    : > "$work/err"
+    : > "$work/err"  # standard error held the trace
     # The names CreateFileW was given, unescaped, "..." marking a cut one.
     sed -n 's/.*:trace:file:CreateFileW L"\(.*\)"\(\.\.\.\)\{0,1\} [A-Z_ ]*creation .*/\1\2/p' "$work/trace" |
         sed 's/\\\\/\\/g' > "$work/names"
@@ -94,7 +95,7 @@ reaches() {
             seen=true
         fi
     done < "$work/names"
-    $seen || { echo "CreateFileW was not given $want; it was given:"; cat "$work/names"; } > "$work/err"
+    $seen || { echo "CreateFileW was not given $want; it was given:"; cat "$work/names"; } > "$work/findings"
     report "$case_name" "$rc" "$status" "$text"
 }
 for length in 300 1000; do
@@ -181,9 +182,13 @@ else
     # made by the first suite that needs it (13 s), used again by the next.
     # Made through the emulator, as 32-bit Wine runs here (natively or under
     # qemu), so that its 32-bit half (SysWOW64) can be filled.
-    prefix=${WINEPREFIX:-$work/prefix}64
-    if ! WINEPREFIX=$prefix WINEARCH=win64 timeout 300 flock "$prefix.lock" "${emulator[@]}" wineboot --init \
-        < /dev/null > "$work/wineboot64.log" 2>&1; then
+    # It has half the test's time limit, so that where it takes longer the
+    # suite still says why.
+    prefix=${WINEPREFIX:-$work/prefix}64 prefix_limit=$((${PNGPROBE_TEST_TIME_LIMIT:-300} / 2)) rc=0
+    WINEPREFIX=$prefix WINEARCH=win64 timeout "$prefix_limit" flock "$prefix.lock" "${emulator[@]}" wineboot --init \
+        < /dev/null > "$work/wineboot64.log" 2>&1 || rc=$?
+    [ $rc -ne 124 ] || echo "not made within $prefix_limit s, half the test's time limit" >> "$work/wineboot64.log"
+    if [ $rc -ne 0 ]; then
         skip "System32 as named, not SysWOW64" "a 64-bit Wine prefix cannot be made here: $(tail -n 1 "$work/wineboot64.log")"
     else
         windows=$prefix/drive_c/windows
