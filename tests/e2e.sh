@@ -263,16 +263,17 @@ fi
 sample_found="$(wc -c < "$sample")"$'\n'"$(found 64 48 8 2)"$'\n'
 check "shipped sample" 0 "$sample_found" -- "$sample"
 
-# What only a real file system shows: a FIFO is read until its writer closes
-# it, a device reads as empty, paths can be very long.
-if [ "$platform" != windows ]; then
-    # The tool reads to the end, so its writer is done when it ends; one still
-    # waiting for a reader (a tool that never opened the FIFO, or that could
-    # not start) is ended with it, and the case fails instead of hanging.
-    mkfifo "$work/fifo"
-    # shellcheck disable=SC2016  # expanded by the inner shell, from its arguments
-    timeout "$helper_limit" bash -c 'printf "$1" > "$2"' - "$sig$ihdr_640x480" "$work/fifo" &
-    check "FIFO" 0 $'33\n'"$found_640x480" -- "$work/fifo"
+# A FIFO is read until its writer closes it or the limit is reached; more
+# than the limit arrives in pieces (a pipe holds 64 KiB), each read asking
+# for what is left. Under Wine the FIFO (on Z:) is a pipe, whose ReadFile
+# gives those pieces. The tool reads to the end, so its writer is done when
+# it ends; one still waiting for a reader (a tool that never opened the
+# FIFO, or that could not start) is ended with it, and the case fails
+# instead of hanging.
+mkfifo "$work/fifo"
+for row in "minimal.png|33" "large.png|1000000"; do
+    timeout "$helper_limit" cp "$work/${row%|*}" "$work/fifo" &
+    check "FIFO of $(wc -c < "$work/${row%|*}") bytes" 0 "${row#*|}"$'\n'"$found_640x480" -- "$work/fifo"
     kill $! 2> /dev/null
     wait
     check "/dev/null" 0 $'0\n'"$invalid" -- /dev/null
@@ -285,6 +286,14 @@ if [ "$platform" != windows ]; then
     long=$work
     while [ ${#long} -lt 3000 ]; do
         long=$long/$(printf 'd%.0s' {1..200})
+done
+# A file that shows a size of 0 though it holds more (Linux's /proc; under
+# Wine a file on disk) is read to its end.
+check "/proc/version, of size 0" 0 "$(wc -c < /proc/version)"$'\n'"$invalid" -- /proc/version
+
+# What only a real file system shows: a device reads as empty, a file that
+# another process holds a lock on reads at once, paths can be very long.
+if [ "$platform" != windows ]; then
         mkdir "$long"
     done
     cp "$work/minimal.png" "$long/minimal.png"
@@ -292,6 +301,20 @@ if [ "$platform" != windows ]; then
     check "path longer than the system allows" 1 "$cannot_open" -- "$(printf '%s' "$long$long")/minimal.png"
 fi
 
+    # The tool takes no lock: a write lock of another process's (fcntl, as a
+    # database takes one) does not hold it up. The holder says when it has it.
+    if have python3; then
+        cp "$work/minimal.png" "$work/held.png"
+        coproc holder { exec timeout "$helper_limit" python3 -c 'import fcntl, sys, time
+f = open(sys.argv[1], "r+b"); fcntl.lockf(f, fcntl.LOCK_EX); print("held", flush=True); time.sleep(3600)' "$work/held.png"; }
+        holder_pid=$!
+        read -r -t "$run_limit" -u "${holder[0]}" _ || echo "the lock was never taken" > "$work/findings"
+        check "file another process holds a write lock on" 0 $'33\n'"$found_640x480" -- "$work/held.png"
+        kill "$holder_pid"
+        wait "$holder_pid"
+    else
+        skip "file another process holds a write lock on" "no python3 here to hold the lock"
+    fi
 # On Linux the tool asks the kernel up front for the buffer's pages that the
 # read will fill: as many as the file's first million bytes take (one more
 # where the buffer starts inside a page), none for a device or an empty file.
