@@ -79,6 +79,11 @@ report "usage when started by a relative name" $? 1 "$usage"
 if [ ${#emulator[@]} -eq 0 ]; then
     PATH="$(dirname "$tool"):$PATH" timeout "$run_limit" "$(basename "$tool")" > "$work/out" 2> "$work/err"
     report "usage when started through PATH" $? 1 "$usage"
+elif [ "$platform" = windows ]; then
+    # cmd starts it by the bare name it found through Path, which argument
+    # zero then holds: the usage line still shows the whole path.
+    WINEPATH=$(winpath "$(dirname "$tool")") run cmd /c "$(basename "$tool" .exe)" > "$work/out" 2> "$work/err"
+    report "usage when cmd finds it through Path" $? 1 "$usage"
 fi
 if [ ${#emulator[@]} -eq 0 ] && [ "$platform" != windows ]; then
     ln -s "$tool" "$work/link-to-pngprobe"
@@ -104,19 +109,24 @@ if [ ${#emulator[@]} -eq 0 ] && [ "$platform" != windows ]; then
     done
     [ ${#trace[@]} -gt 0 ] || skip "usage lines in one write each" "no strace here"
     # PATH searched as the shell does: an entry that is missing, or holds a
-    # file of the name that cannot be run or a folder of that name, is passed
-    # over; an empty entry is the working directory; a link found there is
-    # shown as the file it leads to. Each row starts the tool by its bare
-    # name from FOLDER with PATH, where a working folder holding a decoy
-    # program of the name would show the decoy's path.
-    name=$(basename "$tool")
-    mkdir -p "$work/noexec" "$work/folder/$name" "$work/linked" "$work/decoy"
+    # file of the name that cannot be run or a folder of that name, or is too
+    # long to hold the name (PATH_MAX, 4096 with the null), is passed over;
+    # an empty entry is the working directory; a link found there is shown as
+    # the file it leads to. Each row starts the tool by its bare name from
+    # FOLDER with PATH, where a working folder holding a decoy program of the
+    # name, or the name cut at PATH_MAX in the long entry, would show the
+    # decoy's path.
+    name=$(basename "$tool") too_long=$work
+    while [ ${#too_long} -lt 3900 ]; do too_long=$too_long/$(printf 'l%.0s' {1..100}); done
+    too_long=$too_long/$(printf 'l%.0s' $(seq $((4090 - ${#too_long}))))
+    mkdir -p "$work/noexec" "$work/folder/$name" "$work/linked" "$work/decoy" "$too_long"
     : > "$work/noexec/$name"
     ln -s "$tool" "$work/linked/$name"
-    : > "$work/decoy/$name" && chmod +x "$work/decoy/$name"
+    for decoy in "$work/decoy/$name" "$too_long/${name:0:3}"; do : > "$decoy" && chmod +x "$decoy"; done
     # WHAT|FOLDER|PATH
     for row in "an empty entry|$(dirname "$tool")|/nonexistent:$work/noexec:" \
         "a folder of its name|$work|$work/folder:$(dirname "$tool")" \
+        "an entry too long for its name|$work|$too_long:$(dirname "$tool")" \
         "a link|$work|$work/linked" "a missing entry|$work/decoy|/nonexistent:$(dirname "$tool")"; do
         IFS='|' read -r what folder dirs <<< "$row"
         # shellcheck disable=SC2016  # expanded by the inner shell, from its arguments
@@ -276,16 +286,6 @@ for row in "minimal.png|33" "large.png|1000000"; do
     check "FIFO of $(wc -c < "$work/${row%|*}") bytes" 0 "${row#*|}"$'\n'"$found_640x480" -- "$work/fifo"
     kill $! 2> /dev/null
     wait
-    check "/dev/null" 0 $'0\n'"$invalid" -- /dev/null
-    check "/dev/zero" 0 $'1000000\n'"$invalid" -- /dev/zero
-    # A file that opens but cannot be read: the read error ends the read
-    # with nothing received (Linux: address 0 of the tool's own memory).
-    if [ ${#emulator[@]} -eq 0 ] && [ -r /proc/self/mem ]; then
-        check "read error" 0 $'0\n'"$invalid" -- /proc/self/mem
-    fi
-    long=$work
-    while [ ${#long} -lt 3000 ]; do
-        long=$long/$(printf 'd%.0s' {1..200})
 done
 # A file that shows a size of 0 though it holds more (Linux's /proc; under
 # Wine a file on disk) is read to its end.
@@ -294,13 +294,13 @@ check "/proc/version, of size 0" 0 "$(wc -c < /proc/version)"$'\n'"$invalid" -- 
 # What only a real file system shows: a device reads as empty, a file that
 # another process holds a lock on reads at once, paths can be very long.
 if [ "$platform" != windows ]; then
-        mkdir "$long"
-    done
-    cp "$work/minimal.png" "$long/minimal.png"
-    check "path of ${#long} bytes" 0 $'33\n'"$found_640x480" -- "$long/minimal.png"
-    check "path longer than the system allows" 1 "$cannot_open" -- "$(printf '%s' "$long$long")/minimal.png"
-fi
-
+    check "/dev/null" 0 $'0\n'"$invalid" -- /dev/null
+    check "/dev/zero" 0 $'1000000\n'"$invalid" -- /dev/zero
+    # A file that opens but cannot be read: the read error ends the read
+    # with nothing received (Linux: address 0 of the tool's own memory).
+    if [ ${#emulator[@]} -eq 0 ] && [ -r /proc/self/mem ]; then
+        check "read error" 0 $'0\n'"$invalid" -- /proc/self/mem
+    fi
     # The tool takes no lock: a write lock of another process's (fcntl, as a
     # database takes one) does not hold it up. The holder says when it has it.
     if have python3; then
@@ -315,6 +315,16 @@ f = open(sys.argv[1], "r+b"); fcntl.lockf(f, fcntl.LOCK_EX); print("held", flush
     else
         skip "file another process holds a write lock on" "no python3 here to hold the lock"
     fi
+    long=$work
+    while [ ${#long} -lt 3000 ]; do
+        long=$long/$(printf 'd%.0s' {1..200})
+        mkdir "$long"
+    done
+    cp "$work/minimal.png" "$long/minimal.png"
+    check "path of ${#long} bytes" 0 $'33\n'"$found_640x480" -- "$long/minimal.png"
+    check "path longer than the system allows" 1 "$cannot_open" -- "$(printf '%s' "$long$long")/minimal.png"
+fi
+
 # On Linux the tool asks the kernel up front for the buffer's pages that the
 # read will fill: as many as the file's first million bytes take (one more
 # where the buffer starts inside a page), none for a device or an empty file.

@@ -119,6 +119,9 @@ for length in 300 1000; do
     report "usage line of an executable in a folder of ${#full} characters" $? 1 \
         "$(usage_line "$(winpath "$dir")\\pngprobe.exe")"$'\n'
     reaches "$extended" "$extended" 0 $'33\n'"$found_640x480" "name already in extended-length form"
+    # Only that form keeps a trailing dot, which GetFullPathNameW drops.
+    printf 'not a PNG' > "$dir/minimal.png."
+    reaches "$extended." "$extended." 0 $'9\n'"$invalid" "name in extended-length form, with its trailing dot"
     # The same forms written with forward slashes are normalized, as any
     # name but \\?\ is: the full path is already a device path, never UNC.
     reaches "//?/${full//\\//}" "$extended" 0 $'33\n'"$found_640x480" \
@@ -232,27 +235,36 @@ if have tmux; then
     for name in WINEPREFIX WINEDEBUG WINEARCH WINEDLLOVERRIDES; do
         [ -n "${!name:-}" ] && wine_env+=("$name=${!name}")
     done
-    # The terminal runs a script of bash's, whatever tmux's shell is.
-    {
-        printf 'cd %q || exit\n' "$console_dir"
-        printf '%q ' env "${wine_env[@]}" "${emulator[@]}" ./pngprobe.exe
-        printf '\necho "[exit $?]"\nsleep %s\n' "$helper_limit"
-    } > "$work/console.sh"
-    tmux -u -f /dev/null -S "$socket" new-session -d -x 400 -y 20 "bash $work/console.sh"
-    for _ in $(seq 600); do
-        tmux -S "$socket" capture-pane -p -J > "$work/screen" 2> /dev/null
-        grep -q '^\[exit [0-9]*\]' "$work/screen" && break
-        sleep 0.1
+    # The usage line, and a PNG's lines with status 0, which a console write
+    # that succeeded leaves: ARGUMENT|STATUS|CASE.
+    cp "$work/minimal.png" "$console_dir/minimal.png"
+    for row in "|1|usage line on a console, in a folder of Latin, Cyrillic and CJK letters" \
+        "minimal.png|0|a PNG's lines on a console, and status 0"; do
+        IFS='|' read -r argument status case_name <<< "$row"
+        want=$'33\n'$found_640x480
+        [ -n "$argument" ] || want=$(usage_line "$(winpath "$console_dir")\\pngprobe.exe")$'\n'
+        # The terminal runs a script of bash's, whatever tmux's shell is.
+        {
+            printf 'cd %q || exit\n' "$console_dir"
+            printf '%q ' env "${wine_env[@]}" "${emulator[@]}" ./pngprobe.exe ${argument:+"$argument"}
+            printf '\necho "[exit $?]"\nsleep %s\n' "$helper_limit"
+        } > "$work/console.sh"
+        rm -f "$work/screen"
+        tmux -u -f /dev/null -S "$socket" new-session -d -x 400 -y 20 "bash $work/console.sh"
+        for _ in $(seq 600); do
+            tmux -S "$socket" capture-pane -p -J > "$work/screen" 2> /dev/null
+            grep -q '^\[exit [0-9]*\]' "$work/screen" && break
+            sleep 0.1
+        done
+        tmux -S "$socket" kill-server 2> /dev/null
+        rc=$(sed -n 's/^\[exit \([0-9]*\)\].*/\1/p' "$work/screen" | head -1)
+        # What the screen shows, each line without the blanks after it.
+        sed 's/[[:space:]]*$//' "$work/screen" | grep -v '^\[exit ' | grep -v '^$' > "$work/out"
+        : > "$work/err"
+        eol=lf report "$case_name" "${rc:-125}" "$status" "$want"
     done
-    tmux -S "$socket" kill-server 2> /dev/null
-    rc=$(sed -n 's/^\[exit \([0-9]*\)\].*/\1/p' "$work/screen" | head -1)
-    # What the screen shows, each line without the blanks after it.
-    sed 's/[[:space:]]*$//' "$work/screen" | grep -v '^\[exit ' | grep -v '^$' > "$work/out"
-    : > "$work/err"
-    eol=lf report "usage line on a console, in a folder of Latin, Cyrillic and CJK letters" "${rc:-125}" 1 \
-        "$(usage_line "$(winpath "$console_dir")\\pngprobe.exe")"$'\n'
 else
-    skip "usage line on a console" "no tmux here"
+    skip "the console cases" "no tmux here"
 fi
 (cd "${console_dir}_😀" && run ./pngprobe.exe > "$work/out" 2> "$work/err")
 report "usage line into a file, in a folder with an emoji in its name" $? 1 \

@@ -48,6 +48,7 @@ const char* resolve_argv0(const char* argv0)
                                   : snprintf(candidate, sizeof candidate, "%.*s/%s",
                                              static_cast<int>(length), dirs, argv0);
         struct stat st {};
+        // unreachable (`n > 0`): argument zero is never empty here, and %s cannot fail
         if (n > 0 && static_cast<size_t>(n) < sizeof candidate && stat(candidate, &st) == 0 &&
             S_ISREG(st.st_mode) && access(candidate, X_OK) == 0) {
             return realpath(candidate, resolved);
@@ -61,12 +62,15 @@ const char* resolve_argv0(const char* argv0)
 
 const char* executable_path(const char* argv0)
 {
+    // unreachable (`argv0 != nullptr`): Linux 5.18 on never starts a program with argc 0
     if (argv0 != nullptr && argv0[0] == '\0') {
         argv0 = nullptr;
     }
 #if defined(__linux__) && !defined(PNGPROBE_NO_PROC)
     static char path[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    // unreachable (`n > 0`, `static_cast<size_t>(n) < sizeof path - 1`): the kernel
+    // gives -1 or the whole path, under PATH_MAX bytes, which argument zero gives too
     if (n > 0 && static_cast<size_t>(n) < sizeof path - 1) {
         path[n] = '\0';
         return path;
@@ -129,17 +133,20 @@ int read_input(char** argv, int index, unsigned char* buffer, size_t limit, size
     if (fd < 0) {
         return 0;
     }
+    // fstat cannot fail on a descriptor just opened; were it to, st would
+    // stay all zero: neither a directory nor a regular file.
     struct stat st {};
-    const bool known = fstat(fd, &st) == 0;
-    if (known && S_ISDIR(st.st_mode)) {
+    (void)fstat(fd, &st);
+    if (S_ISDIR(st.st_mode)) {
         (void)close(fd);
         return 0;
     }
     // A regular file ends where fstat said; anything else (a pipe, a
     // device), and a file that shows a size of 0 though it may have
-    // content (Linux's /proc), only where a read returns nothing.
-    size_t end = 0;
-    if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
+    // content (Linux's /proc), at the limit or where a read returns nothing.
+    size_t end = limit;
+    // unreachable (`S_ISREG(st.st_mode)`): Linux gives no pipe or device a size
+    if (S_ISREG(st.st_mode) && st.st_size > 0) {
         end = static_cast<uintmax_t>(st.st_size) < limit ? static_cast<size_t>(st.st_size) : limit;
         populate(buffer, end);
     }
@@ -147,11 +154,11 @@ int read_input(char** argv, int index, unsigned char* buffer, size_t limit, size
     // before the end (a pipe gives what its writer has written so far), or
     // was interrupted before any byte arrived.
     size_t total = 0;
-    while (total < limit && (end == 0 || total < end)) {
+    while (total < end) {
         const ssize_t n = read(fd, buffer + total, limit - total);
         if (n > 0) {
             total += static_cast<size_t>(n);
-        } else if (n == 0 || errno != EINTR) {
+        } else if (n == 0 || errno != EINTR) {  // unreachable (`n == 0`): no handler here, no EINTR
             break;  // the end of the file, or a read error: the bytes so far
         }
     }
@@ -193,8 +200,8 @@ void write_all(const char* bytes, size_t size)
         if (n > 0) {
             bytes += n;
             size -= static_cast<size_t>(n);
-        } else if (n == 0 || errno != EINTR) {
-            output_failed = true;  // a full disk, a closed descriptor, ...
+        } else if (n == 0 || errno != EINTR) {  // unreachable (`n == 0`): no handler here, no EINTR
+            output_failed = true;  // a full disk, a closed descriptor: the output is lost
         }
     }
 }

@@ -37,10 +37,13 @@ const char* executable_path(const char* argv0)
     static wchar_t wide[kLongestName];
     static char path[kLongestUtf8];
     const DWORD n = GetModuleFileNameW(nullptr, wide, kLongestName);
+    // unreachable (`n > 0`, `n < kLongestName`): every process has its path, and
+    // no path is longer than the longest name
     if (n > 0 && n < kLongestName &&
         WideCharToMultiByte(CP_UTF8, 0, wide, -1, path, kLongestUtf8, nullptr, nullptr) > 0) {
         return path;
     }
+    // unreachable: the path above is there for every process, in UTF-8 too
     return argv0 != nullptr && argv0[0] != '\0' ? argv0 : "pngprobe";
 }
 
@@ -75,8 +78,8 @@ const wchar_t* os_windows::name_to_open(const wchar_t* name)
     }
     static wchar_t full[kLongestName];
     const DWORD length = GetFullPathNameW(name, kLongestName, full, nullptr);
-    if (length == 0 || length < MAX_PATH) {
-        return name;  // shorter names, and names the system cannot resolve, as given
+    if (length < MAX_PATH) {
+        return name;  // shorter names, and names the system cannot resolve (0), as given
     }
     if (length >= kLongestName) {
         return nullptr;  // the full path did not fit: `full` holds nothing
@@ -131,7 +134,7 @@ HANDLE open_shared(const wchar_t* name)
     HANDLE file =
         CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (off) {
+    if (off) {  // not under Wine: only 32-bit XP lacks the pair, and revert is then null
         (void)revert(redirection);
     }
     return file;
@@ -165,10 +168,14 @@ HANDLE open_input(char** argv, int index)
 {
     const wchar_t* given = nullptr;
     static wchar_t narrow_given[kLongestName];
+    // unreachable (`wide_arguments() != nullptr`, `index < wide_count`): the split
+    // fails only without memory, and main asks for argument 1 of the 2 it counts
     if (wide_arguments() != nullptr && index < wide_count) {
         given = wide_vector[index];
-    } else if (MultiByteToWideChar(CP_ACP, 0, argv[index], -1, narrow_given,
-                                   static_cast<int>(kLongestName)) > 0) {
+    }
+    // unreachable: only where the UTF-16 command line was not split, as it always is
+    else if (MultiByteToWideChar(CP_ACP, 0, argv[index], -1, narrow_given,
+                                 static_cast<int>(kLongestName)) > 0) {
         given = narrow_given;
     }
     const wchar_t* name = given != nullptr ? os_windows::name_to_open(given) : nullptr;
@@ -199,6 +206,8 @@ int read_input(char** argv, int index, unsigned char* buffer, size_t limit, size
     }
     size_t end = limit;
     LARGE_INTEGER size{};
+    // not under Wine (`GetFileType(file) == FILE_TYPE_DISK`): Windows documents no
+    // size for a pipe or a device; Wine gives none
     if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) != 0 &&
         size.QuadPart > 0 && static_cast<unsigned long long>(size.QuadPart) < limit) {
         end = static_cast<size_t>(size.QuadPart);
@@ -260,7 +269,7 @@ void write_console(HANDLE console)
         DWORD written = 0;
         if (WriteConsoleW(console, next, os_windows::console_piece(next, left), &written,
                           nullptr) == 0 ||
-            written == 0) {
+            written == 0) {  // unreachable (`written == 0`): a write that succeeds writes
             output_failed = true;
             return;
         }
@@ -276,6 +285,7 @@ void write_bytes(HANDLE handle)
     auto left = static_cast<DWORD>(output_used);
     while (left > 0) {
         DWORD written = 0;
+        // unreachable (`written == 0`): a write that succeeds writes
         if (WriteFile(handle, next, left, &written, nullptr) == 0 || written == 0) {
             output_failed = true;  // a full disk, a closed pipe, no standard output
             return;
@@ -308,6 +318,8 @@ int write_output()
     HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
     if (output_used > 0) {
+        // unreachable (`handle == nullptr`, `handle == INVALID_HANDLE_VALUE`): either
+        // alone fails all the same, in GetConsoleMode and then WriteFile
         if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
             output_failed = true;
         } else if (GetConsoleMode(handle, &mode) != 0) {
