@@ -18,8 +18,8 @@ flips it covers must survive:
     // not under Wine (`a`, `b`): only XP lacks the function
     if (a && b && c) {
 
-A mark covers every flip whose text starts on its line, or only the
-operands it names in backquotes. C++ is read only as far as this needs:
+A mark covers every flip whose text starts on the line it marks, or only
+the operands it names in backquotes. C++ is read only as far as this needs:
 comments, literals and preprocessor lines are blanked, parentheses matched.
 """
 import os
@@ -43,9 +43,8 @@ def blank(source):
     while i < len(source):
         c = source[i]
         if source.startswith("//", i) or (c == "#" and at_line_start):
-            start = end = i
-            i = source.find("\n", i) % (len(source) + 1)
-            end = i
+            start, end = i, source.find("\n", i) % (len(source) + 1)
+            i = end
         elif source.startswith("/*", i):
             start, end = i, source.index("*/", i) + 2
             i = end
@@ -131,18 +130,18 @@ def trim(source, start, end):
 
 
 def mark_of(lines, line):
-    """The mark that covers the given line (1-based), its text and the lines
-    it stands on: at the line's end, or in the comment lines just above."""
+    """The mark that covers the given line (1-based), and the lines it stands
+    on: at the line's end, or in the comment lines just above it."""
     here = MARK.search(lines[line - 1])
     if here:
-        return here, lines[line - 1][here.start():].strip(), {line}
+        return here, {line}
     k = line - 2
     while k >= 0 and lines[k].lstrip().startswith("//"):
         above = MARK.match(lines[k].strip())
         if above:
-            return above, " ".join(text.strip() for text in lines[k:line - 1]), set(range(k + 1, line))
+            return above, set(range(k + 1, line))
         k -= 1
-    return None, "", set()
+    return None, set()
 
 
 def flips(path):
@@ -157,16 +156,16 @@ def flips(path):
         start, end = trim(source, start, end)
         text = " ".join(source[start:end].split())
         line = source.count("\n", 0, start) + 1
-        seen[(kind, text)] = seen.get((kind, text), 0) + 1
-        mark, reason, mark_lines = mark_of(lines, line)
+        seen[kind, text] = seen.get((kind, text), 0) + 1
+        mark, mark_lines = mark_of(lines, line)
         named = re.findall(r"`([^`]+)`", mark.group(2) or "") if mark else []
-        marked = mark is not None and (not named or (kind == "drop" and text in named))
-        preset = "windows-x86" if text in ONLY_32_BIT.get(path, ()) else PRESETS.get(path, "release")
-        made.append(dict(kind=kind, text=text, name=f"{path} {kind} `{text}`" + (f" #{seen[kind, text]}" if seen[kind, text] > 1 else ""),
-                         path=path, line=line, preset=preset, start=start, end=end,
+        x86 = kind == "negate" and text in ONLY_32_BIT.get(path, ())
+        made.append(dict(kind=kind, text=text, path=path, line=line, start=start, end=end,
+                         name=f"{path} {kind} `{text}`" + (f" #{seen[kind, text]}" if seen[kind, text] > 1 else ""),
+                         preset="windows-x86" if x86 else PRESETS.get(path, "release"),
                          lines=set(range(line, source.count("\n", 0, end) + 2)) | mark_lines,
-                         replacement=replacement.format(source[start:end]), marked=marked,
-                         reason=reason if marked else ""))
+                         replacement=replacement.format(source[start:end]),
+                         marked=mark is not None and (not named or (kind == "drop" and text in named))))
 
     for start, end in conditions(code):
         add("negate", start, end, "!({})")
@@ -188,13 +187,6 @@ def sources():
     for folder, _, files in os.walk(os.path.join(ROOT, "src")):
         found += [os.path.relpath(os.path.join(folder, f), ROOT) for f in files if f.endswith((".cpp", ".h"))]
     return sorted(found)
-
-
-def apply(flip):
-    """The flip's file with the flip made."""
-    with open(os.path.join(ROOT, flip["path"]), encoding="utf-8") as f:
-        source = f.read()
-    return source[:flip["start"]] + flip["replacement"] + source[flip["end"]:]
 
 
 if __name__ == "__main__":

@@ -113,8 +113,9 @@ def test_names(preset, pattern=None):
 
 
 def ctest(preset, names, log, junit, seconds=None):
-    """{test: (passed, failed or skipped, seconds)} of the named tests, run
-    in order, without their fixture; within `seconds` where given."""
+    """{test: (state, seconds)} of the named tests, run in order without
+    their fixture, within `seconds` where given; the state is passed,
+    failed or skipped."""
     if os.path.exists(junit):
         os.remove(junit)
     args = ["ctest", "--test-dir", os.path.join("build", preset), "--output-on-failure", "-FA", ".",
@@ -138,7 +139,7 @@ def plant(fault, passed, log_path, junit):
     with open(path, encoding="utf-8") as f:
         original = f.read()
     if fault["flip"]:
-        changed = flips.apply(fault)
+        changed = original[:fault["start"]] + fault["replacement"] + original[fault["end"]:]
     else:
         changed = original.replace(fault["text"], fault["replacement"], 1)
     try:
