@@ -35,6 +35,7 @@ import sys
 import time
 import xml.etree.ElementTree as ET
 
+sys.dont_write_bytecode = True  # no __pycache__ in the sources, which a release refuses
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import flips  # noqa: E402
 
