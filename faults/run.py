@@ -98,11 +98,14 @@ def run(args, log):
     return subprocess.run(args, cwd=ROOT, stdout=log, stderr=subprocess.STDOUT).returncode
 
 
+def configure(preset, log):
+    """The preset's build tree, configured where it is missing."""
+    return (os.path.exists(os.path.join(ROOT, "build", preset, "CMakeCache.txt"))
+            or run(["cmake", "--preset", preset], log) == 0)
+
+
 def build(preset, log):
-    if not os.path.exists(os.path.join(ROOT, "build", preset, "CMakeCache.txt")):
-        if run(["cmake", "--preset", preset], log) != 0:
-            return False
-    return run(["cmake", "--build", os.path.join("build", preset), "--parallel"], log) == 0
+    return configure(preset, log) and run(["cmake", "--build", os.path.join("build", preset), "--parallel"], log) == 0
 
 
 def test_names(preset, pattern=None):
@@ -203,8 +206,7 @@ def main(argv):
     if list_only:
         for preset in (p for p in presets if f'"{p}"' in known):
             with open(os.devnull, "w", encoding="utf-8") as log:
-                if not os.path.exists(os.path.join(ROOT, "build", preset, "CMakeCache.txt")) \
-                        and run(["cmake", "--preset", preset], log) != 0:
+                if not configure(preset, log):
                     errors.append(f"faults: {preset} does not configure here")
                     continue
             for fault in (f for f in faults if f["preset"] == preset and not f["flip"]):
@@ -230,10 +232,11 @@ def main(argv):
             if not build(preset, log):
                 print(f"faults: {preset} does not build as it is (build/faults/{preset}/build.log)")
                 return 1
-            every = [n for n in test_names(preset) if n not in FIXTURE]
+            listed = test_names(preset)
+            every = [n for n in listed if n not in FIXTURE]
             for fault in mine:
                 fault["names"] = every if fault["flip"] else test_names(preset, fault["tests"])
-            fixture = FIXTURE[0] in test_names(preset)
+            fixture = FIXTURE[0] in listed
             if fixture and ctest(preset, [FIXTURE[0]], log, junit).get(FIXTURE[0], ("",))[0] != "passed":
                 print(f"faults: {preset}'s {FIXTURE[0]} fails (build/faults/{preset}/build.log)")
                 return 1
