@@ -10,13 +10,14 @@ of its preset must catch it.
 A flip is named by its file, its kind and the text it changes, numbered
 where that text comes back in the file ("src/main.cpp negate `argc > 0`"),
 so the name holds while the lines around it move. A condition that no
-input reaches, or that only a real Windows shows, carries a mark with its
-reason, at the end of its line or in the comment lines just above it; the
-flips it covers must survive:
+input reaches, or that only a system no test here runs on reaches, carries
+a mark with its reason, at the end of its line or in the comment lines just
+above it; the flips it covers must survive:
 
-    if (fstat(fd, &st) != 0) {  // unreachable: fstat cannot fail here
+    if (n < kLongestName) {  // unreachable: no path is longer
     // not under Wine (`a`, `b`): only XP lacks the function
     if (a && b && c) {
+    // only on Linux before 5.18 (`p != nullptr`): argc 0 gives no argv[0]
 
 A mark covers every flip whose text starts on the line it marks, or only
 the operands it names in backquotes. C++ is read only as far as this needs:
@@ -28,12 +29,15 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The preset that builds and tests each file's flips, release where none is
-# named. The flips of a condition named here run on windows-x86, as only the
-# 32-bit target shows what it decides: WoW64's redirection of System32, and
-# the ANSI command line of the build without the manifest.
-PRESETS = {"src/os/os_windows.cpp": "windows-x64"}
+# named: the POSIX file's on the static musl build, whose end-to-end suite
+# fails each system call in turn (strace's injection reaches only the
+# tool's own calls in a static executable). The flips of a condition named
+# here run on windows-x86, as only the 32-bit target shows what it decides:
+# WoW64's redirection of System32, and the ANSI command line of the build
+# without the manifest.
+PRESETS = {"src/os/os_windows.cpp": "windows-x64", "src/os/os_posix.cpp": "linux-musl"}
 ONLY_32_BIT = {"src/os/os_windows.cpp": ["kernel32 != nullptr", "wide_arguments() != nullptr && index < wide_count"]}
-MARK = re.compile(r"//\s*(unreachable|not under Wine)(?:\s*\(((?:`[^`]+`(?:,\s*)?)+)\))?:\s*\S")
+MARK = re.compile(r"//\s*(unreachable|not under Wine|only on [^(:]*[^(:\s])(?:\s*\(((?:`[^`]+`(?:,\s*)?)+)\))?:\s*\S")
 
 
 def blank(source):

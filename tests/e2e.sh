@@ -134,6 +134,16 @@ if [ ${#emulator[@]} -eq 0 ] && [ "$platform" != windows ]; then
             > "$work/out" 2> "$work/err"
         report "usage when found through PATH past $what" $? 1 "$usage"
     done
+    if [ "$platform" = posix ]; then
+        # At the longest path Linux allows, PATH_MAX less its null (4095
+        # bytes), started by a relative name from its folder.
+        longest=$work/exe
+        while [ ${#longest} -lt 3900 ]; do longest=$longest/$(printf 'e%.0s' {1..100}); done
+        longest=$longest/$(printf 'p%.0s' $(seq $((4094 - ${#longest}))))
+        mkdir -p "$(dirname "$longest")" && cp "$tool" "$longest"
+        (cd "$(dirname "$longest")" && timeout "$run_limit" "./$(basename "$longest")" > "$work/out" 2> "$work/err")
+        report "usage when started from a path of ${#longest} bytes" $? 1 "$(usage_line "$longest")"$'\n'
+    fi
 fi
 if [ -n "$no_argv_runner" ]; then
     want=$(usage_shown pngprobe)$'\n'
@@ -148,6 +158,15 @@ check "missing directory on the path" 1 "$cannot_open" -- "$work/nope/minimal.pn
 check "empty name" 1 "$cannot_open" -- ""
 mkdir "$work/dir.png"
 check "directory" 1 "$cannot_open" -- "$work/dir.png"
+# Dated past a 32-bit time (2038), whose fstat a 32-bit C library may refuse.
+mkdir "$work/2040"
+cp "$work/minimal.png" "$work/2040.png"
+if touch -d 2040-01-01 "$work/2040" "$work/2040.png" && [ "$(date -r "$work/2040" +%Y)" = 2040 ]; then
+    check "directory dated 2040" 1 "$cannot_open" -- "$work/2040"
+    check "file dated 2040" 0 $'33\n'"$found_640x480" -- "$work/2040.png"
+else
+    skip "directory and file dated 2040" "the file system holds no such date here"
+fi
 # Permissions bind every user but root, so root runs these two cases as the
 # unprivileged user nobody, from a folder nobody can reach; the readable
 # file shows that nobody can run the tool there at all.
@@ -289,7 +308,55 @@ for row in "minimal.png|33" "large.png|1000000"; do
 done
 # A file that shows a size of 0 though it holds more (Linux's /proc; under
 # Wine a file on disk) is read to its end.
-check "/proc/version, of size 0" 0 "$(wc -c < /proc/version)"$'\n'"$invalid" -- /proc/version
+proc_version="$(wc -c < /proc/version)"$'\n'"$invalid"
+check "/proc/version, of size 0" 0 "$proc_version" -- /proc/version
+
+# Every failure that a system call of the tool's can give, from a file
+# system or a full disk, made by strace's injection on the static musl build
+# (there every call is the tool's own). An open, a read or a write that is
+# interrupted is made again; a failed fstat reads the file as a pipe is (a
+# folder then shows itself in its read); a failed read keeps the bytes read
+# before it; a write that fails or takes nothing is status 1. A row is
+# CALL:FAILURE:WHICH[,...] (the WHICHth call of that name: an errno, or 0
+# returned) | the file, none for the usage line | status | output: COUNT
+# found or COUNT invalid, cannot (open), usage, or nothing.
+if [ "$syscalls" = floor ] && have strace; then
+    declare -A names=([open]='/^open(at)?$' [fstat]='/^(fstat|fstat64|newfstatat|fstatat64|statx)$'
+        [readlink]='/^readlink(at)?$' [madvise]=madvise [read]=read [close]=close [write]=write)
+    declare -A texts=([found]=$found_640x480 [invalid]=$invalid)
+    proc=$(wc -c < /proc/version)
+    for row in "open:EINTR:1|minimal.png|0|33 found" "open:ENOMEM:1|minimal.png|1|cannot" \
+        "open:EOVERFLOW:1|minimal.png|1|cannot" "fstat:EOVERFLOW:1|dir.png|1|cannot" "fstat:EIO:1|dir.png|1|cannot" \
+        "fstat:EOVERFLOW:1|minimal.png|0|33 found" "fstat:ENOMEM:1|large.png|0|1000000 found" \
+        "madvise:ENOMEM:1|large.png|0|1000000 found" "read:EINTR:1|minimal.png|0|33 found" \
+        "read:EINTR:1|/proc/version|0|$proc invalid" "read:EIO:1|minimal.png|0|0 invalid" \
+        "read:EIO:2|/proc/version|0|$proc invalid" "close:EINTR:1|minimal.png|0|33 found" \
+        "close:EIO:1|minimal.png|0|33 found" "write:EINTR:1|minimal.png|0|33 found" "write:EIO:1|minimal.png|1|" \
+        "write:ENOSPC:1|minimal.png|1|" "write:EPIPE:1|minimal.png|1|" "write:0:1|minimal.png|1|" \
+        "read:EINTR:1,write:0:1|minimal.png|1|" "readlink:ENOENT:1||1|usage"; do
+        IFS='|' read -r injections file status shown <<< "$row"
+        case $shown in
+            cannot) text=$cannot_open ;;
+            usage) text=$usage ;;
+            *\ *) text=${shown% *}$'\n'${texts[${shown#* }]} ;;
+            *) text="" ;;
+        esac
+        inject=()
+        for one in ${injections//,/ }; do
+            IFS=: read -r call failure which <<< "$one"
+            [ "$failure" = 0 ] && failure=retval=0 || failure=error=$failure
+            inject+=("inject=${names[$call]}:$failure:when=$which")
+        done
+        (cd "$work" && timeout "$run_limit" strace -o "$work/trace" "${inject[@]/#/-e}" "$tool" ${file:+"$file"} \
+            > "$work/out" 2> "$work/err")
+        rc=$?
+        made=$(grep -c '(INJECTED)$' "$work/trace")
+        [ "$made" = ${#inject[@]} ] || echo "$made of ${#inject[@]} failures made" > "$work/findings"
+        report "$injections on ${file:-no file}" "$rc" "$status" "$text"
+    done
+elif [ "$syscalls" = floor ]; then
+    skip "system-call failures" "no strace here"
+fi
 
 # What only a real file system shows: a device reads as empty, a file that
 # another process holds a lock on reads at once, paths can be very long.
@@ -386,6 +453,7 @@ if [ ${#emulator[@]} -eq 0 ] && [ "$(uname -s)" = Linux ] && [ "$platform" != wi
     pages_case "$work/large.png" $'1000000\n'"$found_640x480"
     pages_case /dev/zero $'1000000\n'"$invalid"
     pages_case "$work/empty" $'0\n'"$invalid"
+    pages_case "$work/2040.png" $'33\n'"$found_640x480"
     # A writer that writes in two parts: the read goes on after the first.
     mkfifo "$work/fifo2"
     # shellcheck disable=SC2016  # expanded by the inner shell, from its arguments

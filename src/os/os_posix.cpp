@@ -48,8 +48,8 @@ const char* resolve_argv0(const char* argv0)
                                   : snprintf(candidate, sizeof candidate, "%.*s/%s",
                                              static_cast<int>(length), dirs, argv0);
         struct stat st {};
-        // unreachable (`n > 0`): argument zero is never empty here, and %s cannot fail
-        if (n > 0 && static_cast<size_t>(n) < sizeof candidate && stat(candidate, &st) == 0 &&
+        // A negative count (an encoding error) is as large as a size can be.
+        if (static_cast<size_t>(n) < sizeof candidate && stat(candidate, &st) == 0 &&
             S_ISREG(st.st_mode) && access(candidate, X_OK) == 0) {
             return realpath(candidate, resolved);
         }
@@ -62,16 +62,18 @@ const char* resolve_argv0(const char* argv0)
 
 const char* executable_path(const char* argv0)
 {
-    // unreachable (`argv0 != nullptr`): Linux 5.18 on never starts a program with argc 0
+    // only on Linux before 5.18 (`argv0 != nullptr`): a program started with argc 0
+    // has no argument zero there; later kernels give it an empty one
     if (argv0 != nullptr && argv0[0] == '\0') {
         argv0 = nullptr;
     }
 #if defined(__linux__) && !defined(PNGPROBE_NO_PROC)
+    // The kernel gives the whole path, at most PATH_MAX - 1 bytes (4095 on
+    // Linux), so the buffer holds it with its null; or -1, which the cast
+    // makes as large as a size can be.
     static char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    // unreachable (`n > 0`, `static_cast<size_t>(n) < sizeof path - 1`): the kernel
-    // gives -1 or the whole path, under PATH_MAX bytes, which argument zero gives too
-    if (n > 0 && static_cast<size_t>(n) < sizeof path - 1) {
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+    if (static_cast<size_t>(n) < sizeof path) {
         path[n] = '\0';
         return path;
     }
@@ -122,30 +124,36 @@ void populate(unsigned char* buffer, size_t size)  // NOLINT(readability-non-con
 // The file is read with the system's own calls, not through a C library
 // stream: a stream allocates itself and its buffer (changes of the address
 // space, dear on a virtual machine), reads past the limit into that buffer
-// and seeks back at close. Here it is one open, one fstat (for the
-// directory test and the size), one read straight into the buffer, one
-// close. The build asks for 64-bit file offsets (_FILE_OFFSET_BITS=64), so a
-// 32-bit C library opens a file of any size instead of refusing one over
-// 2 GiB.
+// and seeks back at close. Here it is one open, one fstat (for the size),
+// one read straight into the buffer, one close. The build asks for 64-bit
+// file offsets and times (_FILE_OFFSET_BITS and _TIME_BITS=64), so a 32-bit
+// C library opens a file of any size, and sizes a file of any date, instead
+// of refusing one over 2 GiB or dated after 2038 (EOVERFLOW).
+//
+// An open, a read or a write that a signal or a file system interrupts
+// (EINTR: a FUSE file system may answer so with no signal at all) is made
+// again; any other failure is an answer.
 int read_input(char** argv, int index, unsigned char* buffer, size_t limit, size_t* count)
 {
-    const int fd = open(argv[index], O_RDONLY | O_NOCTTY);
+    int fd = -1;
+    do {
+        fd = open(argv[index], O_RDONLY | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         return 0;
     }
-    // fstat cannot fail on a descriptor just opened; were it to, st would
-    // stay all zero: neither a directory nor a regular file.
+    // Where fstat fails (a file system's EIO, a 32-bit time or size that
+    // cannot hold the file's: EOVERFLOW), the file is read as a pipe is.
     struct stat st {};
-    (void)fstat(fd, &st);
-    if (S_ISDIR(st.st_mode)) {
-        (void)close(fd);
-        return 0;
+    if (fstat(fd, &st) != 0) {
+        st = {};
     }
     // A regular file ends where fstat said; anything else (a pipe, a
     // device), and a file that shows a size of 0 though it may have
     // content (Linux's /proc), at the limit or where a read returns nothing.
     size_t end = limit;
-    // unreachable (`S_ISREG(st.st_mode)`): Linux gives no pipe or device a size
+    // only on a file system that sizes a FIFO or a device (`S_ISREG(st.st_mode)`): Linux
+    // passes on what a file system reports, and a FUSE one may report any size
     if (S_ISREG(st.st_mode) && st.st_size > 0) {
         end = static_cast<uintmax_t>(st.st_size) < limit ? static_cast<size_t>(st.st_size) : limit;
         populate(buffer, end);
@@ -154,15 +162,22 @@ int read_input(char** argv, int index, unsigned char* buffer, size_t limit, size
     // before the end (a pipe gives what its writer has written so far), or
     // was interrupted before any byte arrived.
     size_t total = 0;
+    int error = 0;
     while (total < end) {
         const ssize_t n = read(fd, buffer + total, limit - total);
         if (n > 0) {
             total += static_cast<size_t>(n);
-        } else if (n == 0 || errno != EINTR) {  // unreachable (`n == 0`): no handler here, no EINTR
+        } else if (n == 0 || errno != EINTR) {
+            error = n < 0 ? errno : 0;
             break;  // the end of the file, or a read error: the bytes so far
         }
     }
-    (void)close(fd);
+    (void)close(fd);  // the bytes are read: whatever close says changes none
+    // A folder opens, but Linux refuses to read it: told so here, also
+    // where fstat failed and could not say.
+    if (error == EISDIR) {
+        return 0;
+    }
     *count = total;
     return 1;
 }
@@ -192,7 +207,8 @@ size_t output_used = 0;
 bool output_failed = false;
 
 // Writes all `size` bytes to standard output, as many calls as a short write
-// or an interrupted call takes.
+// or an interrupted call takes. A write that takes nothing (0) is a failure:
+// one that went on would spin for as long as the output took nothing.
 void write_all(const char* bytes, size_t size)
 {
     while (size > 0 && !output_failed) {
@@ -200,7 +216,7 @@ void write_all(const char* bytes, size_t size)
         if (n > 0) {
             bytes += n;
             size -= static_cast<size_t>(n);
-        } else if (n == 0 || errno != EINTR) {  // unreachable (`n == 0`): no handler here, no EINTR
+        } else if (n == 0 || errno != EINTR) {
             output_failed = true;  // a full disk, a closed descriptor: the output is lost
         }
     }
