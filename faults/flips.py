@@ -36,7 +36,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # WoW64's redirection of System32, and the ANSI command line of the build
 # without the manifest.
 PRESETS = {"src/os/os_windows.cpp": "windows-x64", "src/os/os_posix.cpp": "linux-musl"}
-ONLY_32_BIT = {"src/os/os_windows.cpp": ["kernel32 != nullptr", "wide_arguments() != nullptr && index < wide_count"]}
+ONLY_32_BIT = {"src/os/os_windows.cpp": ["kernel32 != nullptr", "wide_arguments() != nullptr"]}
 MARK = re.compile(r"//\s*(unreachable|not under Wine|only on [^(:]*[^(:\s])(?:\s*\(((?:`[^`]+`(?:,\s*)?)+)\))?:\s*\S")
 
 

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # End-to-end cases that only Windows has: files that another process holds
-# open, with and without sharing, and the NUL device. The harness is
-# e2e_lib.sh, as for e2e.sh.
+# open, with and without sharing, the NUL device, and a full nonblocking
+# pipe. The harness is e2e_lib.sh, as for e2e.sh.
 #
-#   e2e_windows.sh TOOL HOLD_FILE [EMULATOR ARGS...]
+#   e2e_windows.sh TOOL HOLD_FILE FULL_PIPE [EMULATOR ARGS...]
 #
 # HOLD_FILE is the helper that holds a file open as another Windows process
-# (tests/hold_file.cpp), run through the same emulator.
+# (tests/hold_file.cpp), FULL_PIPE the one that runs the tool into a full
+# PIPE_NOWAIT pipe (tests/full_pipe.cpp), both run through the same emulator.
 set -u
 
-tool=$1 hold_file=$2
-shift 2
+tool=$1 hold_file=$2 full_pipe=$3
+shift 3
 emulator=("$@")
 eol=crlf
 source "$(dirname "$0")/e2e_lib.sh"
@@ -47,6 +48,9 @@ report "file held open for writing by another process that shares it" $? 0 $'33\
 hold delete "$work/held.png"
 report "file held open with DELETE access by another process that shares everything" $? 0 $'33\n'"$found_640x480"
 check "NUL device" 0 $'0\n'"$invalid" -- NUL
+# A full nonblocking pipe takes nothing, and WriteFile says it succeeded.
+run "$full_pipe" "$(winpath "$tool")" "$(winpath "$work/minimal.png")" > "$work/out" 2> "$work/err"
+report "standard output a full nonblocking pipe" $? 1 ""
 
 # What the tool asks of the system for a file, read from Wine's relay trace
 # of its thread: one CreateFileW of the name, for reading (80000000),

@@ -168,12 +168,14 @@ HANDLE open_input(char** argv, int index)
 {
     const wchar_t* given = nullptr;
     static wchar_t narrow_given[kLongestName];
-    // unreachable (`wide_arguments() != nullptr`, `index < wide_count`): the split
-    // fails only without memory, and main asks for argument 1 of the 2 it counts
-    if (wide_arguments() != nullptr && index < wide_count) {
+    // main asks for argument 1 only where argument_count, which counts the
+    // UTF-16 command line wherever it was split, said 2.
+    if (wide_arguments() != nullptr) {
         given = wide_vector[index];
     }
-    // unreachable: only where the UTF-16 command line was not split, as it always is
+    // not under Wine: the split fails where memory runs out at start-up (a job
+    // object's memory limit; __wgetmainargs returns a negative count), and
+    // Wine's never fails
     else if (MultiByteToWideChar(CP_ACP, 0, argv[index], -1, narrow_given,
                                  static_cast<int>(kLongestName)) > 0) {
         given = narrow_given;
@@ -206,8 +208,9 @@ int read_input(char** argv, int index, unsigned char* buffer, size_t limit, size
     }
     size_t end = limit;
     LARGE_INTEGER size{};
-    // not under Wine (`GetFileType(file) == FILE_TYPE_DISK`): Windows documents no
-    // size for a pipe or a device; Wine gives none
+    // not under Wine (`GetFileType(file) == FILE_TYPE_DISK`): Microsoft's page on
+    // GetFileSize says a pipe has no size, yet Windows 10 answers with the
+    // bytes queued in it, and a pipe would be read only that far; Wine gives none
     if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) != 0 &&
         size.QuadPart > 0 && static_cast<unsigned long long>(size.QuadPart) < limit) {
         end = static_cast<size_t>(size.QuadPart);
@@ -285,7 +288,8 @@ void write_bytes(HANDLE handle)
     auto left = static_cast<DWORD>(output_used);
     while (left > 0) {
         DWORD written = 0;
-        // unreachable (`written == 0`): a write that succeeds writes
+        // A nonblocking (PIPE_NOWAIT) pipe that is full takes nothing, and
+        // WriteFile says it succeeded: it is a failure, as on POSIX.
         if (WriteFile(handle, next, left, &written, nullptr) == 0 || written == 0) {
             output_failed = true;  // a full disk, a closed pipe, no standard output
             return;
@@ -318,11 +322,9 @@ int write_output()
     HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
     if (output_used > 0) {
-        // unreachable (`handle == nullptr`, `handle == INVALID_HANDLE_VALUE`): either
-        // alone fails all the same, in GetConsoleMode and then WriteFile
-        if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
-            output_failed = true;
-        } else if (GetConsoleMode(handle, &mode) != 0) {
+        // A process without standard output has a null handle (or
+        // INVALID_HANDLE_VALUE), which GetConsoleMode and WriteFile refuse.
+        if (GetConsoleMode(handle, &mode) != 0) {
             write_console(handle);
         } else {
             write_bytes(handle);
