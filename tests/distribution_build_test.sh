@@ -20,4 +20,5 @@ if ! { cmake -S "$source" -B "$work/build" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_C
 fi
 exe=$work/build/pngprobe
 bash "$(dirname "$0")/elf_checks.sh" "$exe" relro ssp || exit 1
-"$exe" "$source/examples/sample.png" | grep -qx 'width: 64 px, height: 48 px' || { echo "the executable does not work"; exit 1; }
+cp "$source/examples/sample.png" "$work/sample.png"
+"$exe" "$work/sample.png" | grep -qx 'width: 64 px, height: 48 px' || { echo "the executable does not work"; exit 1; }

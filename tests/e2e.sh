@@ -20,8 +20,8 @@
 # default), the buffer's pages asked for up front; "floor" (a musl build),
 # that and nothing beyond the system calls of a bare read.
 # --no-argv-runner is a helper that starts a program with an empty argument
-# vector (argc 0); without it that case is skipped. The sample image is the
-# one shipped in examples/ beside this folder.
+# vector (argc 0); without it that case is skipped. The sample image is a
+# copy of the one shipped in examples/ beside this folder.
 set -u
 
 syscalls=pages no_argv_runner=""
@@ -43,8 +43,10 @@ case "$platform" in
     windows) eol=crlf ;;
     *) echo "e2e.sh: unknown platform '$platform'"; exit 2 ;;
 esac
-sample=$(cd "$(dirname "$0")/../examples" && pwd)/sample.png
 source "$(dirname "$0")/e2e_lib.sh"
+# The tool runs on a copy: whatever it does to its input stays in $work.
+cp "$(dirname "$0")/../examples/sample.png" "$work/sample.png"
+sample=$work/sample.png
 
 # The usage line names the executable by its absolute path.
 if [ "$platform" = windows ]; then

@@ -32,6 +32,6 @@ if [ "$installed" != "$expected" ]; then
     diff <(echo "$expected") <(echo "$installed")
     exit 1
 fi
-"$work/prefix/bin/pngprobe" "$source/examples/sample.png" | grep -qx 'width: 64 px, height: 48 px'
+"$work/prefix/bin/pngprobe" "$work/prefix/share/doc/pngprobe/examples/sample.png" | grep -qx 'width: 64 px, height: 48 px'
 bash "$source/tests/consumer/check.sh" "$work/prefix" "$version"
 echo "installed tree: ok"
