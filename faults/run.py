@@ -21,6 +21,12 @@ tree is configured where it is missing, built before its first fault and
 again after its last, so it ends as the sources are; every file is
 restored after its fault, also when the run is interrupted.
 
+The tests run the tool on copies, so a fault that damages its input (an
+O_TRUNC in the open) damages only those. The work tree is read at the start
+(every file git does not ignore) and again after each fault: a file that a
+fault's tests changed, made or deleted fails the check, is named, and is put
+back as it was, so that the next fault runs on the tree that the first did.
+
 With PRESETs, LINEs of faults.txt, FILEs of src/ or the NAMEs of flips
 (as flips.py lists them), only those faults run;
 --changed-since keeps, of the flips, those on lines changed since REV, or
@@ -91,6 +97,37 @@ def changed_lines(rev):
         if m and path:
             first = int(m.group(1))
             changed.setdefault(path, set()).update(range(first, first + int(m.group(2) or 1)))
+    return changed
+
+
+def tree():
+    """{path: (mode, bytes)} of every file in the work tree that git does
+    not ignore; a tracked file that is missing is left out."""
+    names = subprocess.run(["git", "ls-files", "-z", "-co", "--exclude-standard"], cwd=ROOT,
+                           capture_output=True, check=True).stdout.decode().split("\0")
+    files = {}
+    for name in filter(None, names):
+        path = os.path.join(ROOT, name)
+        if os.path.isfile(path):
+            with open(path, "rb") as f:
+                files[name] = (os.stat(path).st_mode & 0o7777, f.read())
+    return files
+
+
+def restore(before):
+    """The files that differ from `before` (a tree()), sorted, each put back:
+    a changed or deleted one rewritten, a new one removed."""
+    after = tree()
+    changed = sorted(n for n in before.keys() | after.keys() if before.get(n) != after.get(n))
+    for name in changed:
+        path = os.path.join(ROOT, name)
+        if name in before:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(before[name][1])
+            os.chmod(path, before[name][0])
+        else:
+            os.remove(path)
     return changed
 
 
@@ -221,6 +258,7 @@ def main(argv):
     # A termination restores the file under change, as an interrupt does.
     signal.signal(signal.SIGTERM, stop)
     start = time.monotonic()
+    before = tree()
     counts = {"caught": 0, "marked": 0, "not built": 0, "survived": 0}
     bad = []
     for preset in presets:
@@ -243,6 +281,11 @@ def main(argv):
             # Without the faults, every test they name must pass.
             needed = list(dict.fromkeys(n for f in mine for n in f["names"]))
             passed = {n: t for n, (state, t) in ctest(preset, needed, log, junit).items() if state == "passed"}
+        damaged = restore(before)
+        if damaged:
+            bad.append(f"{preset} without a fault: its tests changed {', '.join(damaged)} "
+                       "in the work tree (restored)")
+            print(bad[-1])
         for number, fault in enumerate(mine, 1):
             where = f"{preset} {fault['name']}"
             failing = [n for n in fault["names"] if n not in passed]
@@ -259,9 +302,13 @@ def main(argv):
             counts[counted] += 1
             if problem:
                 bad.append(f"{where}: {problem}")
+            damaged = restore(before)
             took = f"{time.monotonic() - t:.0f} s"
             said = problem or (f"caught by {test}" if counted == "caught" else counted)
             print(f"{where}: {said} ({took}; build/faults/{preset}/fault-{number}.log)")
+            if damaged:
+                bad.append(f"{where}: its tests changed {', '.join(damaged)} in the work tree (restored)")
+                print(bad[-1])
         with open(os.path.join(logs, "build.log"), "a", encoding="utf-8") as log:
             if fixture:
                 ctest(preset, [FIXTURE[1]], log, junit)
