@@ -20,6 +20,8 @@ out=$("$work/cmake/consumer")
 
 pc_path=$(find "$prefix" -path '*/pkgconfig/pngprobe.pc' -printf '%h:' 2> /dev/null)
 flags=$(PKG_CONFIG_PATH=$pc_path pkg-config --cflags --libs pngprobe)
+modversion=$(PKG_CONFIG_PATH=$pc_path pkg-config --modversion pngprobe)
+[ "$modversion" = "$version" ] || { echo "pkg-config --modversion pngprobe: $modversion, not $version"; exit 1; }
 # shellcheck disable=SC2086  # the flags are words
 c++ -std=c++17 -o "$work/consumer-pc" "$here/consumer.cpp" $flags
 out=$("$work/consumer-pc")
