@@ -25,6 +25,7 @@ expect 'VALUE "OriginalFilename", "pngprobe.exe"'
 expect 'MIT License'
 # The manifest, as windres quotes it ("" for each ").
 expect "name=\"\"pngprobe\"\" version=\"\"$version.0\"\""
+expect 'level=""asInvoker"" uiAccess=""false""'
 expect '>true</longPathAware>'
 expect '>UTF-8</activeCodePage>'
 exit "$failed"
