@@ -258,10 +258,11 @@ for name in café_日本.png café.png фото.png 日本語の画像.png '😀
 done
 
 # Files over 2 GiB and over 4 GiB, which a 32-bit program opens only with
-# 64-bit file offsets: only their first million bytes are read. They are
+# 64-bit file offsets: only their first million bytes are read, also where
+# the size's low 32 bits (0, 33) fall under the limit. They are
 # sparse, so they take no disk space, and each is removed at once; where the
 # file system cannot hold such a file the case is skipped, not passed.
-for size in 3G 5G $(((4 << 30) + 33)); do
+for size in 3G 4G 5G $(((4 << 30) + 33)); do
     bytes "$sig$ihdr_640x480" > "$work/huge.png"
     if truncate -s "$size" "$work/huge.png" 2> /dev/null &&
         [ $(($(stat -c '%b * %B' "$work/huge.png"))) -lt 1048576 ]; then
