@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks a release that packaging/release.sh made, as a user, a packager and
 # a security team would: checksums and SHA256SUMS; lintian; what each
-# package holds; every executable through the end-to-end suite, no case
+# package holds; the source tarball's layout, and a distribution's build
+# from it; every executable through the end-to-end suite, no case
 # skipped (Linux ones static-pie musl); the .debs installed, used and
-# removed. Builds nothing; needs root for the install.
+# removed. Builds no artifact; needs root for the install.
 #
 #   packaging/check-packages.sh DIST     (the folder release.sh wrote)
 set -euo pipefail
@@ -45,6 +46,20 @@ for preset in "${targets[@]%%:*}" release windows-x86; do
         || fail "the toolchain record lacks $preset's compiler or linker: $(cat "$buildinfo")"
 done
 grep -q '^ musl-dev:arm64 (= ' "$buildinfo" || fail "the toolchain record lacks musl"
+
+echo "== sources"
+# The source tarball unpacks into pngprobe-VERSION/ alone, and a
+# distribution builds from what it unpacks.
+unpacked=build/package-check
+rm -rf "$unpacked" && mkdir -p "$unpacked/zip" "$unpacked/source"
+top=pngprobe-$version
+listing=$(tar -tzf "$dist/$top.tar.gz")
+outside=$(grep -v "^$top/" <<< "$listing") && fail "the source tarball has paths outside $top/: $(head -n 3 <<< "$outside")"
+grep -qx "$top/CMakeLists.txt" <<< "$listing" || fail "the source tarball has no $top/CMakeLists.txt"
+tar -xzf "$dist/$top.tar.gz" -C "$unpacked/source"
+bash "$unpacked/source/$top/tests/distribution_build_test.sh" "$PWD/$unpacked/source/$top" c++ ||
+    fail "the distribution build from the source tarball"
+echo "$top.tar.gz: $(wc -l <<< "$listing") paths under $top/, built as a distribution builds it"
 
 echo "== lintian"
 for deb in "${release[@]/#/$dist/}"; do
@@ -88,8 +103,6 @@ has "$dev" usr/include/pngprobe/png_header.h usr/include/pngprobe/pngprobe_versi
 [ "$(dpkg-deb -f "$dev" Section)" = libdevel ] || fail "pngprobe-dev section"
 
 echo "== executables"
-unpacked=build/package-check
-rm -rf "$unpacked" && mkdir -p "$unpacked/zip"
 c++ -O2 -o "$unpacked/run_without_argv" tests/run_without_argv.cpp
 for target in "${targets[@]}"; do
     IFS=: read -r _ arch cpu qemu <<< "$target"
