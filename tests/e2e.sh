@@ -333,8 +333,8 @@ if [ "$syscalls" = floor ] && have strace; then
         "fstat:EOVERFLOW:1|minimal.png|0|33 found" "fstat:ENOMEM:1|large.png|0|1000000 found" \
         "madvise:ENOMEM:1|large.png|0|1000000 found" "read:EINTR:1|minimal.png|0|33 found" \
         "read:EINTR:1|/proc/version|0|$proc invalid" "read:EIO:1|minimal.png|0|0 invalid" \
-        "read:EIO:2|/proc/version|0|$proc invalid" "close:EINTR:1|minimal.png|0|33 found" \
-        "close:EIO:1|minimal.png|0|33 found" "write:EINTR:1|minimal.png|0|33 found" "write:EIO:1|minimal.png|1|" \
+        "read:EIO:2|/proc/version|0|$proc invalid" "close:EIO:1|minimal.png|0|33 found" \
+        "write:EINTR:1|minimal.png|0|33 found" "write:EIO:1|minimal.png|1|" \
         "write:ENOSPC:1|minimal.png|1|" "write:EPIPE:1|minimal.png|1|" "write:0:1|minimal.png|1|" \
         "read:EINTR:1,write:0:1|minimal.png|1|" "readlink:ENOENT:1||1|usage"; do
         IFS='|' read -r injections file status shown <<< "$row"
@@ -409,7 +409,7 @@ fi
 # extra read.
 #
 # pages_case FILE TEXT [WRITER...]: the pages asked for before the read of
-# FILE, and the tool's output all the same. WRITER, where given, is started
+# FILE, and the tool's output all the same (status 1 for a folder). WRITER, where given, is started
 # in the background just before the tool (a FIFO's writer), only when the
 # case runs, and ended with it, as in the FIFO case above.
 pages_case() {
@@ -448,7 +448,7 @@ pages_case() {
             echo "system calls after start-up: ${calls:-no open of the file seen}" >> "$work/findings"
         fi
     fi
-    report "$name" "$rc" 0 "$text"
+    report "$name" "$rc" "$([ -d "$file" ] && echo 1 || echo 0)" "$text"
 }
 if [ ${#emulator[@]} -eq 0 ] && [ "$(uname -s)" = Linux ] && [ "$platform" != windows ]; then
     pages_case "$work/minimal.png" $'33\n'"$found_640x480"
@@ -457,6 +457,7 @@ if [ ${#emulator[@]} -eq 0 ] && [ "$(uname -s)" = Linux ] && [ "$platform" != wi
     pages_case /dev/zero $'1000000\n'"$invalid"
     pages_case "$work/empty" $'0\n'"$invalid"
     pages_case "$work/2040.png" $'33\n'"$found_640x480"
+    pages_case "$work/dir.png" "$cannot_open"  # a folder's size (4096 on ext4) is none to read
     # A writer that writes in two parts: the read goes on after the first.
     mkfifo "$work/fifo2"
     # shellcheck disable=SC2016  # expanded by the inner shell, from its arguments

@@ -72,7 +72,14 @@ looked_up=$(sed -n "s/^${thread:-none}:Call KERNEL32\.GetProcAddress([0-9a-f]*,[
 listed=$(awk '$4 == "looked-up" { print $2 }' "$(dirname "$0")/windows_functions.txt" | sort -u)
 [ "$looked_up" = "$listed" ] ||
     echo "looks up: ${looked_up//$'\n'/ }; windows_functions.txt marks as looked up: ${listed//$'\n'/ }" >> "$work/findings"
-report "one open sharing everything, one read, one write, listed look-ups" "$rc" 0 $'33\n'"$found_640x480"
+# WoW64's redirection is turned off once, and back on only where it was
+# turned off: a 64-bit process, or one on 32-bit Windows, cannot turn it off.
+turned=$(grep -c "^${thread:-none}:Call KERNEL32\.Wow64DisableWow64FsRedirection(" "$work/relay")
+off=$(grep -c "^${thread:-none}:Ret  KERNEL32\.Wow64DisableWow64FsRedirection() retval=0*[1-9a-f]" "$work/relay")
+on=$(grep -c "^${thread:-none}:Call KERNEL32\.Wow64RevertWow64FsRedirection(" "$work/relay")
+[ "$turned" = 1 ] && [ "$on" = "$off" ] ||
+    echo "redirection: $turned tries to turn it off, $off turned it off, $on turned it back on" >> "$work/findings"
+report "one open sharing everything, one read, one write, listed look-ups, redirection restored" "$rc" 0 $'33\n'"$found_640x480"
 
 # Long paths. A full path of MAX_PATH (260) characters or more opens on every
 # Windows only in its extended-length form (\\?\Z:\dir\file), which the tool

@@ -149,11 +149,10 @@ int read_input(char** argv, int index, unsigned char* buffer, size_t limit, size
         st = {};
     }
     // A regular file ends where fstat said; anything else (a pipe, a
-    // device), and a file that shows a size of 0 though it may have
-    // content (Linux's /proc), at the limit or where a read returns nothing.
+    // device; a folder, whose size counts no bytes to read), and a file
+    // that shows a size of 0 though it may have content (Linux's /proc), at
+    // the limit or where a read returns nothing.
     size_t end = limit;
-    // only on a file system that sizes a FIFO or a device (`S_ISREG(st.st_mode)`): Linux
-    // passes on what a file system reports, and a FUSE one may report any size
     if (S_ISREG(st.st_mode) && st.st_size > 0) {
         end = static_cast<uintmax_t>(st.st_size) < limit ? static_cast<size_t>(st.st_size) : limit;
         populate(buffer, end);

@@ -134,7 +134,7 @@ HANDLE open_shared(const wchar_t* name)
     HANDLE file =
         CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (off) {  // not under Wine: only 32-bit XP lacks the pair, and revert is then null
+    if (off) {  // a 64-bit process, or any on 32-bit Windows, cannot turn it off
         (void)revert(redirection);
     }
     return file;
