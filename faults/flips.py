@@ -30,8 +30,8 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The preset that builds and tests each file's flips, release where none is
 # named: the POSIX file's on the static musl build, whose end-to-end suite
-# fails each system call in turn (strace's injection reaches only the
-# tool's own calls in a static executable). The flips of a condition named
+# both fails each system call in turn and holds the run to the calls of a
+# bare read. The flips of a condition named
 # here run on windows-x86, as only the 32-bit target shows what it decides:
 # WoW64's redirection of System32, and the ANSI command line of the build
 # without the manifest.

@@ -3,7 +3,7 @@
 # built tool on files written here and compares its standard output byte for
 # byte, its standard error (always empty) and its exit status.
 #
-#   e2e.sh [--syscalls=pages|floor] [--no-argv-runner=HELPER] TOOL PLATFORM [EMULATOR ARGS...]
+#   e2e.sh [--syscalls=pages|floor] [--own-calls] [--no-argv-runner=HELPER] TOOL PLATFORM [EMULATOR ARGS...]
 #
 # PLATFORM is one word:
 #   posix          Linux and other POSIX systems: LF line ends, and the cases
@@ -18,23 +18,26 @@
 #
 # --syscalls says what strace must show of a native Linux run: "pages" (the
 # default), the buffer's pages asked for up front; "floor" (a musl build),
-# that and nothing beyond the system calls of a bare read.
+# that and nothing beyond the system calls of a bare read. --own-calls is a
+# build whose runtime makes calls of its own, as many as it likes (a
+# sanitizer's): no failure is then injected into one of the tool's calls.
 # --no-argv-runner is a helper that starts a program with an empty argument
 # vector (argc 0); without it that case is skipped. The sample image is a
 # copy of the one shipped in examples/ beside this folder.
 set -u
 
-syscalls=pages no_argv_runner=""
+syscalls=pages no_argv_runner="" own_calls=""
 while [ $# -gt 0 ]; do
     case $1 in
         --syscalls=pages | --syscalls=floor) syscalls=${1#*=} ;;
+        --own-calls) own_calls="a sanitizer's runtime makes calls of its own" ;;
         --no-argv-runner=*) no_argv_runner=${1#*=} ;;
         -*) echo "e2e.sh: unknown option '$1'"; exit 2 ;;
         *) break ;;
     esac
     shift
 done
-[ $# -ge 2 ] || { echo "usage: e2e.sh [--syscalls=pages|floor] [--no-argv-runner=HELPER] TOOL PLATFORM [EMULATOR ARGS...]"; exit 2; }
+[ $# -ge 2 ] || { echo "usage: e2e.sh [--syscalls=pages|floor] [--own-calls] [--no-argv-runner=HELPER] TOOL PLATFORM [EMULATOR ARGS...]"; exit 2; }
 tool=$1 platform=$2
 shift 2
 emulator=("$@")
@@ -315,28 +318,40 @@ proc_version="$(wc -c < /proc/version)"$'\n'"$invalid"
 check "/proc/version, of size 0" 0 "$proc_version" -- /proc/version
 
 # Every failure that a system call of the tool's can give, from a file
-# system or a full disk, made by strace's injection on the static musl build
-# (there every call is the tool's own). An open, a read or a write that is
-# interrupted is made again; a failed fstat reads the file as a pipe is (a
-# folder then shows itself in its read); a failed read keeps the bytes read
-# before it; a write that fails or takes nothing is status 1. A row is
-# CALL:FAILURE:WHICH[,...] (the WHICHth call of that name: an errno, or 0
-# returned) | the file, none for the usage line | status | output: COUNT
-# found or COUNT invalid, cannot (open), usage, or nothing.
-if [ "$syscalls" = floor ] && have strace; then
-    declare -A names=([open]='/^open(at)?$' [fstat]='/^(fstat|fstat64|newfstatat|fstatat64|statx)$'
-        [readlink]='/^readlink(at)?$' [madvise]=madvise [read]=read [close]=close [write]=write)
+# system or a full disk, made by strace's injection on a native Linux run.
+# An open, a read or a write that is interrupted is made again; a failed
+# fstat reads the file as a pipe is (a folder then shows itself in its
+# read); a failed read keeps the bytes read before it; a write that fails
+# or takes nothing is status 1. A row is CALL:FAILURE:WHICH[,...] (the
+# WHICHth call of that name from the tool's first, the open of the file or
+# the readlink of its own path: an errno, or 0 returned) | the file, none
+# for the usage line | status | output: COUNT found or COUNT invalid,
+# cannot (open), usage, or nothing. strace counts calls from the process's
+# start, so a run without injection first counts those of the loader and
+# the C library before the tool's first.
+if [ ${#emulator[@]} -eq 0 ] && [ "$(uname -s)" = Linux ] && [ "$platform" != windows ] && have strace &&
+    [ -z "$own_calls" ]; then
+    declare -A names=([open]='^open(at)?$' [fstat]='^(fstat|fstat64|newfstatat|fstatat64|statx)$'
+        [readlink]='^readlink(at)?$' [madvise]=^madvise$ [read]=^read$ [close]=^close$ [write]=^write$)
     declare -A texts=([found]=$found_640x480 [invalid]=$invalid)
     proc=$(wc -c < /proc/version)
-    for row in "open:EINTR:1|minimal.png|0|33 found" "open:ENOMEM:1|minimal.png|1|cannot" \
-        "open:EOVERFLOW:1|minimal.png|1|cannot" "fstat:EOVERFLOW:1|dir.png|1|cannot" "fstat:EIO:1|dir.png|1|cannot" \
-        "fstat:EOVERFLOW:1|minimal.png|0|33 found" "fstat:ENOMEM:1|large.png|0|1000000 found" \
-        "madvise:ENOMEM:1|large.png|0|1000000 found" "read:EINTR:1|minimal.png|0|33 found" \
-        "read:EINTR:1|/proc/version|0|$proc invalid" "read:EIO:1|minimal.png|0|0 invalid" \
-        "read:EIO:2|/proc/version|0|$proc invalid" "close:EIO:1|minimal.png|0|33 found" \
-        "write:EINTR:1|minimal.png|0|33 found" "write:EIO:1|minimal.png|1|" \
-        "write:ENOSPC:1|minimal.png|1|" "write:EPIPE:1|minimal.png|1|" "write:0:1|minimal.png|1|" \
-        "read:EINTR:1,write:0:1|minimal.png|1|" "readlink:ENOENT:1||1|usage"; do
+    rows=("open:EINTR:1|minimal.png|0|33 found" "open:ENOMEM:1|minimal.png|1|cannot"
+        "open:EOVERFLOW:1|minimal.png|1|cannot" "fstat:EOVERFLOW:1|dir.png|1|cannot" "fstat:EIO:1|dir.png|1|cannot"
+        "fstat:EOVERFLOW:1|minimal.png|0|33 found" "fstat:ENOMEM:1|large.png|0|1000000 found"
+        "madvise:ENOMEM:1|large.png|0|1000000 found" "read:EINTR:1|minimal.png|0|33 found"
+        "read:EINTR:1|/proc/version|0|$proc invalid" "read:EIO:1|minimal.png|0|0 invalid"
+        "read:EIO:2|/proc/version|0|$proc invalid" "close:EIO:1|minimal.png|0|33 found"
+        "write:EINTR:1|minimal.png|0|33 found" "write:EIO:1|minimal.png|1|"
+        "write:ENOSPC:1|minimal.png|1|" "write:EPIPE:1|minimal.png|1|" "write:0:1|minimal.png|1|"
+        "read:EINTR:1,write:0:1|minimal.png|1|")
+    # Only a build that reads /proc has that readlink.
+    [ "$platform" = posix ] && rows+=("readlink:ENOENT:1||1|usage")
+    # trace_run ARGS...: the tool under strace ARGS from the work folder.
+    trace_run() {
+        (cd "$work" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 timeout "$run_limit" \
+            strace -o "$work/trace" "$@" "$tool" ${file:+"$file"} > "$work/out" 2> "$work/err")
+    }
+    for row in "${rows[@]}"; do
         IFS='|' read -r injections file status shown <<< "$row"
         case $shown in
             cannot) text=$cannot_open ;;
@@ -344,21 +359,25 @@ if [ "$syscalls" = floor ] && have strace; then
             *\ *) text=${shown% *}$'\n'${texts[${shown#* }]} ;;
             *) text="" ;;
         esac
+        first='^readlink(at)?\(.*"/proc/self/exe"'
+        [ -n "$file" ] && first="^open(at)?\\(.*\"$file\""
+        trace_run
         inject=()
         for one in ${injections//,/ }; do
             IFS=: read -r call failure which <<< "$one"
             [ "$failure" = 0 ] && failure=retval=0 || failure=error=$failure
-            inject+=("inject=${names[$call]}:$failure:when=$which")
+            before=$(awk -v first="$first" -v name="${names[$call]}" '$0 ~ first { exit }
+                { sub(/\(.*/, "") } $0 ~ name { n++ } END { print n + 0 }' "$work/trace")
+            inject+=("inject=/${names[$call]}:$failure:when=$((before + which))")
         done
-        (cd "$work" && timeout "$run_limit" strace -o "$work/trace" "${inject[@]/#/-e}" "$tool" ${file:+"$file"} \
-            > "$work/out" 2> "$work/err")
+        trace_run "${inject[@]/#/-e}"
         rc=$?
-        made=$(grep -c '(INJECTED)$' "$work/trace")
-        [ "$made" = ${#inject[@]} ] || echo "$made of ${#inject[@]} failures made" > "$work/findings"
+        made=$(awk -v first="$first" '$0 ~ first { on = 1 } on && /\(INJECTED\)$/ { n++ } END { print n + 0 }' "$work/trace")
+        [ "$made" = ${#inject[@]} ] || echo "$made of ${#inject[@]} failures made from the tool's first call" > "$work/findings"
         report "$injections on ${file:-no file}" "$rc" "$status" "$text"
     done
-elif [ "$syscalls" = floor ]; then
-    skip "system-call failures" "no strace here"
+elif [ ${#emulator[@]} -eq 0 ] && [ "$(uname -s)" = Linux ] && [ "$platform" != windows ]; then
+    skip "system-call failures" "${own_calls:-no strace here}"
 fi
 
 # What only a real file system shows: a device reads as empty, a file that
