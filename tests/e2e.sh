@@ -51,6 +51,10 @@ source "$(dirname "$0")/e2e_lib.sh"
 cp "$(dirname "$0")/../examples/sample.png" "$work/sample.png"
 sample=$work/sample.png
 
+# A Linux build run natively, where strace traces the tool itself.
+native_linux=false
+[ ${#emulator[@]} -eq 0 ] && [ "$(uname -s)" = Linux ] && [ "$platform" != windows ] && native_linux=true
+
 # The usage line names the executable by its absolute path.
 if [ "$platform" = windows ]; then
     tool_path=$(winpath "$tool")
@@ -314,8 +318,8 @@ for row in "minimal.png|33" "large.png|1000000"; do
 done
 # A file that shows a size of 0 though it holds more (Linux's /proc; under
 # Wine a file on disk) is read to its end.
-proc_version="$(wc -c < /proc/version)"$'\n'"$invalid"
-check "/proc/version, of size 0" 0 "$proc_version" -- /proc/version
+proc=$(wc -c < /proc/version)
+check "/proc/version, of size 0" 0 "$proc"$'\n'"$invalid" -- /proc/version
 
 # Every failure that a system call of the tool's can give, from a file
 # system or a full disk, made by strace's injection on a native Linux run.
@@ -329,12 +333,10 @@ check "/proc/version, of size 0" 0 "$proc_version" -- /proc/version
 # cannot (open), usage, or nothing. strace counts calls from the process's
 # start, so a run without injection first counts those of the loader and
 # the C library before the tool's first.
-if [ ${#emulator[@]} -eq 0 ] && [ "$(uname -s)" = Linux ] && [ "$platform" != windows ] && have strace &&
-    [ -z "$own_calls" ]; then
+if $native_linux && have strace && [ -z "$own_calls" ]; then
     declare -A names=([open]='^open(at)?$' [fstat]='^(fstat|fstat64|newfstatat|fstatat64|statx)$'
         [readlink]='^readlink(at)?$' [madvise]=^madvise$ [read]=^read$ [close]=^close$ [write]=^write$)
     declare -A texts=([found]=$found_640x480 [invalid]=$invalid)
-    proc=$(wc -c < /proc/version)
     rows=("open:EINTR:1|minimal.png|0|33 found" "open:ENOMEM:1|minimal.png|1|cannot"
         "open:EOVERFLOW:1|minimal.png|1|cannot" "fstat:EOVERFLOW:1|dir.png|1|cannot" "fstat:EIO:1|dir.png|1|cannot"
         "fstat:EOVERFLOW:1|minimal.png|0|33 found" "fstat:ENOMEM:1|large.png|0|1000000 found"
@@ -348,8 +350,8 @@ if [ ${#emulator[@]} -eq 0 ] && [ "$(uname -s)" = Linux ] && [ "$platform" != wi
     [ "$platform" = posix ] && rows+=("readlink:ENOENT:1||1|usage")
     # trace_run ARGS...: the tool under strace ARGS from the work folder.
     trace_run() {
-        (cd "$work" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 timeout "$run_limit" \
-            strace -o "$work/trace" "$@" "$tool" ${file:+"$file"} > "$work/out" 2> "$work/err")
+        (cd "$work" && timeout "$run_limit" strace -o "$work/trace" "$@" "$tool" ${file:+"$file"} \
+            > "$work/out" 2> "$work/err")
     }
     for row in "${rows[@]}"; do
         IFS='|' read -r injections file status shown <<< "$row"
@@ -376,7 +378,7 @@ if [ ${#emulator[@]} -eq 0 ] && [ "$(uname -s)" = Linux ] && [ "$platform" != wi
         [ "$made" = ${#inject[@]} ] || echo "$made of ${#inject[@]} failures made from the tool's first call" > "$work/findings"
         report "$injections on ${file:-no file}" "$rc" "$status" "$text"
     done
-elif [ ${#emulator[@]} -eq 0 ] && [ "$(uname -s)" = Linux ] && [ "$platform" != windows ]; then
+elif $native_linux; then
     skip "system-call failures" "${own_calls:-no strace here}"
 fi
 
@@ -469,7 +471,7 @@ pages_case() {
     fi
     report "$name" "$rc" "$([ -d "$file" ] && echo 1 || echo 0)" "$text"
 }
-if [ ${#emulator[@]} -eq 0 ] && [ "$(uname -s)" = Linux ] && [ "$platform" != windows ]; then
+if $native_linux; then
     pages_case "$work/minimal.png" $'33\n'"$found_640x480"
     pages_case "$sample" "$sample_found"
     pages_case "$work/large.png" $'1000000\n'"$found_640x480"
